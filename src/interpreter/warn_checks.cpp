@@ -414,7 +414,8 @@ void Interpreter::check_element(const Node& node, const Value& object, const Val
         for (const Dict::Entry& entry : object.entries().items()) closest.offer(entry.key.text());
         message = "key " + quoted(index.text()) + " is not in the dict: it gives null" +
                   closest.suggestion();
-    } else if (node.kind == NodeKind::Field) {
+    } else if (node.kind == NodeKind::Field && !warnings_->written_at(node.offset, "[")) {
+        // Only a member access (a.key) is told as one; a["key"] reads as the index it is.
         std::string key(index.text());
         message = a_kind(object.kind()) + " has no members: ." + key + " gives null";
         if (find_builtin(key) != BuiltinId::None) {

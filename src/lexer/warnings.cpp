@@ -261,6 +261,13 @@ std::uint32_t Warnings::name_beside(std::uint32_t offset, std::string_view name,
     return offset;
 }
 
+bool Warnings::written_at(std::uint32_t offset, std::string_view text) const {
+    const Source* source = source_of(offset);
+    if (source == nullptr || offset - source->base > source->text.size()) return false;
+    std::string_view source_text = source->text;
+    return source_text.substr(offset - source->base).starts_with(text);
+}
+
 bool Warnings::is_new(std::uint32_t offset, WarningKind kind) const {
     return seen_.find(key_of(offset, kind)) == seen_.end();
 }

@@ -132,6 +132,9 @@ public:
     std::uint32_t name_beside(std::uint32_t offset, std::string_view name, bool after,
                               std::size_t skip) const;
 
+    // Whether the source text at the place `offset` begins with `text`.
+    bool written_at(std::uint32_t offset, std::string_view text) const;
+
     // 1-based line of a place.
     std::uint32_t line_of(std::uint32_t offset) const;
 
