@@ -230,13 +230,19 @@ std::string Interpreter::similar_name(std::string_view name, bool functions) con
     return closest.suggestion();
 }
 
+std::string Interpreter::empty_name_message(const std::string& name) const {
+    // A built-in written without its parentheses (print "hi") is read as a variable.
+    if (find_builtin(name) != BuiltinId::None)
+        return quoted(name) + " is a built-in function, not a variable: without parentheses " +
+               "it is not called and reads as null (write " + name + "(...))";
+    return quoted(name) + " holds nothing here, so it reads as null" + similar_name(name, false);
+}
+
 void Interpreter::warn_read(const Node& variable) {
     const std::string& name = symbols_.text(variable.name);
     // "null" is how learners write nothing; comparing with it is reported on its own.
     if (name == "null" || !warnings_->is_new(variable.offset, WarningKind::EmptyVariable)) return;
-    warnings_->report(
-        variable.offset, WarningKind::EmptyVariable,
-        quoted(name) + " holds nothing here, so it reads as null" + similar_name(name, false));
+    warnings_->report(variable.offset, WarningKind::EmptyVariable, empty_name_message(name));
 }
 
 Value Interpreter::read_checked(const Node& node) {
@@ -289,9 +295,7 @@ void Interpreter::check_binary(const Node& node, BinaryOp op, ValueKind left, Va
             const std::string& name = symbols_.text(empty);
             std::uint32_t at = warnings_->name_beside(offset, name, after, op_text(op).size());
             if (name == "null" || !warnings_->is_new(at, WarningKind::EmptyVariable)) return;
-            warnings_->report(at, WarningKind::EmptyVariable,
-                              quoted(name) + " holds nothing here, so it reads as null" +
-                                  similar_name(name, false));
+            warnings_->report(at, WarningKind::EmptyVariable, empty_name_message(name));
             return;
         }
         // A variable child has been reported where it stands.
