@@ -238,6 +238,7 @@ private:
     [[gnu::cold]] void check_negate(const Node& node, const Value& operand);
     [[gnu::cold]] void warn_call(const Node& call, const Value& found);
     [[gnu::cold]] Value call_user_watched(const Node& call, UserFunction& callee, std::size_t base);
+    void check_argument_count(const Node& call, const UserFunction& callee, std::size_t given);
     [[gnu::cold]] Value call_builtin_watched(const Node& call);
     [[gnu::cold]] void note_argument(std::size_t index, const Value& value);
     [[gnu::cold]] void check_element(const Node& node, const Value& object, const Value& index,

@@ -339,7 +339,36 @@ void Interpreter::warn_call(const Node& call, const Value& found) {
 
 // A user-function call with warnings on: the call is kept on `calls_` while it
 // runs, so a stopped run can tell which function it was in.
+// A parameter left without an argument is not bound, so under dynamic scope it
+// reads whatever its name holds outside the call: rarely what the author meant.
+void Interpreter::check_argument_count(const Node& call, const UserFunction& callee,
+                                       std::size_t given) {
+    std::size_t wanted = callee.params.size();
+    if (given == wanted || !warnings_->is_new(call.offset, WarningKind::ArgumentCount)) return;
+    std::string message = quoted(symbols_.text(call.name)) + " takes " + std::to_string(wanted) +
+                          (wanted == 1 ? " argument" : " arguments") + ", not " +
+                          std::to_string(given) + ": ";
+    if (given > wanted) {
+        std::size_t extra = given - wanted;
+        message += extra == 1
+                       ? "the extra one is evaluated and then ignored"
+                       : "the extra " + std::to_string(extra) + " are evaluated and then ignored";
+    } else {
+        for (std::size_t i = given; i < wanted; ++i) {
+            if (i > given) message += i + 1 == wanted ? " and " : ", ";
+            message += quoted(symbols_.text(callee.params[i]));
+        }
+        bool one = wanted - given == 1;
+        message += one ? " is left unset, so inside the call it reads whatever the name holds "
+                         "outside it (null if nothing)"
+                       : " are left unset, so inside the call they read whatever the names "
+                         "hold outside it (null if nothing)";
+    }
+    warnings_->report(call.offset, WarningKind::ArgumentCount, message);
+}
+
 Value Interpreter::call_user_watched(const Node& call, UserFunction& callee, std::size_t base) {
+    check_argument_count(call, callee, saved_.size() - base);
     calls_.push_back(CallSite{call.name, call.offset});
     Value result = invoke_checked(callee, base);
     if (stopped()) {

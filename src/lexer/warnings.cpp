@@ -195,6 +195,7 @@ std::string describe(const Warning& warning, const Warnings* sink) {
         case WarningKind::NullOperator:
         case WarningKind::NullComparison:
         case WarningKind::BuiltinArgument:
+        case WarningKind::ArgumentCount:
         case WarningKind::MissingElement:
         case WarningKind::ForOverNonArray:
         case WarningKind::NotRunBecauseMain:

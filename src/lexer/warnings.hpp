@@ -52,6 +52,7 @@ enum class WarningKind : std::uint8_t {
     NullOperator,
     NullComparison,
     BuiltinArgument,
+    ArgumentCount,  // a user function given more or fewer arguments than it names
     MissingElement,
     ForOverNonArray,
     NotRunBecauseMain,
