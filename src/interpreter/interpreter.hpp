@@ -90,9 +90,11 @@ public:
     // With warnings on, after a run that stopped: where it was. `fallback` is the
     // place of the top-level statement that was running.
     void report_stop(std::uint32_t fallback);
-    // With warnings on: calls of built-ins with too few arguments in `statements`
-    // (function bodies included); such a call gives null without evaluating anything.
-    void check_builtin_counts(const StmtList& statements);
+    // With warnings on, what can be told of `statements` before they run (function
+    // bodies included): calls of built-ins with too few arguments, which give null
+    // without evaluating anything, and updates a function makes to a new local where
+    // the variable outside it was meant.
+    void check_before_running(const StmtList& statements);
 
     // ---- For built-in functions (this library's and the graphics library's). A
     // built-in receives its call node; these are all it needs of the interpreter.

@@ -35,7 +35,7 @@ void Interpreter::run_program_statements(const StmtList& statements, SymbolId ma
     // function can be called above its definition) and every statement then runs
     // once, in order: a let initialiser is never evaluated twice.
     bool with_main = defines_main(statements, main_name);
-    if (warnings_ != nullptr) check_builtin_counts(statements);
+    if (warnings_ != nullptr) check_before_running(statements);
     Block code = resolve(statements);  // one step per statement
     for (std::size_t i = 0; i < statements.size(); ++i) {
         StmtKind kind = statements[i].kind;

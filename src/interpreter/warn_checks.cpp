@@ -3,6 +3,7 @@
 // anything, so a run with warnings does exactly what a run without them does.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "interpreter/builtins.hpp"
 #include "interpreter/dict.hpp"
@@ -621,10 +622,187 @@ void count_arguments(Warnings& warnings, const Expr& expr) {
     }
 }
 
+// Inside a function, a write to a name the function has not given a value yet makes
+// a new variable of the call; the global (or caller's) variable of that name stays as
+// it was. A statement that updates a name from itself (count = count + 1, total += x)
+// before the function gave it a value almost always meant to change the outer one.
+class OuterUpdates {
+    using Names = std::unordered_set<SymbolId>;
+
+public:
+    // `globals`: the names declared global by code that has already run.
+    OuterUpdates(Warnings& warnings, const std::vector<SymbolId>& globals)
+        : warnings_(warnings), globals_(globals.begin(), globals.end()) {}
+
+    void program(const StmtList& statements) {
+        // A declaration at the top level normally runs before the calls; one in
+        // another function only once that function has run, so it does not count.
+        collect_globals(statements, globals_);
+        for_each_body(statements, true, [this](const Stmt& stmt) {
+            if (stmt.kind != StmtKind::FunctionDef) return;
+            const auto& definition = stmt.as<FunctionDefStmt>();
+            Names known;
+            for (const Name& param : definition.function->params) known.insert(param.id);
+            function_globals_.clear();
+            collect_globals(definition.function->body, function_globals_);
+            scan(definition.name.text, definition.function->body, known);
+        });
+    }
+
+private:
+    // The names declared global in `statements`, outside the functions they define.
+    static void collect_globals(const StmtList& statements, Names& into) {
+        for_each_body(statements, false, [&into](const Stmt& stmt) {
+            if (stmt.kind == StmtKind::Global) into.insert(stmt.as<GlobalStmt>().name.id);
+        });
+    }
+
+    // Calls `visit` on every statement of `statements` and of the bodies nested in
+    // them; on the bodies of the functions they define only when `into_functions`.
+    template <typename Visit>
+    static void for_each_body(const StmtList& statements, bool into_functions, Visit&& visit) {
+        for (const Stmt& stmt : statements) {
+            visit(stmt);
+            switch (stmt.kind) {
+                case StmtKind::FunctionDef:
+                    if (into_functions)
+                        for_each_body(stmt.as<FunctionDefStmt>().function->body, true, visit);
+                    break;
+                case StmtKind::If:
+                    for_each_body(stmt.as<IfStmt>().then_branch, into_functions, visit);
+                    if (stmt.as<IfStmt>().else_branch)
+                        for_each_body(*stmt.as<IfStmt>().else_branch, into_functions, visit);
+                    break;
+                case StmtKind::While:
+                    for_each_body(stmt.as<WhileStmt>().body, into_functions, visit);
+                    break;
+                case StmtKind::For:
+                    for_each_body(stmt.as<ForStmt>().body, into_functions, visit);
+                    break;
+                case StmtKind::Match:
+                    for (const MatchArm& arm : stmt.as<MatchStmt>().arms)
+                        for_each_body(arm.body, into_functions, visit);
+                    break;
+                case StmtKind::TryCatch:
+                    for_each_body(stmt.as<TryCatchStmt>().try_body, into_functions, visit);
+                    for_each_body(stmt.as<TryCatchStmt>().catch_body, into_functions, visit);
+                    break;
+                case StmtKind::Let:
+                case StmtKind::Assign:
+                case StmtKind::CompoundAssign:
+                case StmtKind::Return:
+                case StmtKind::Break:
+                case StmtKind::Continue:
+                case StmtKind::Global:
+                case StmtKind::Expression: break;
+            }
+        }
+    }
+
+    // Walks one function's statements in source order; `known` holds the names the
+    // function has given a value so far (a name given one in any branch counts).
+    void scan(const std::string& function, const StmtList& statements, Names& known) {
+        for (const Stmt& stmt : statements) {
+            switch (stmt.kind) {
+                case StmtKind::Let:
+                    write(function, stmt, stmt.as<LetStmt>().name,
+                          reads(stmt.as<LetStmt>().value, stmt.as<LetStmt>().name.id), known);
+                    break;
+                case StmtKind::Assign:
+                    write(function, stmt, stmt.as<AssignStmt>().name,
+                          reads(stmt.as<AssignStmt>().value, stmt.as<AssignStmt>().name.id), known);
+                    break;
+                case StmtKind::CompoundAssign:
+                    write(function, stmt, stmt.as<CompoundAssignStmt>().name, true, known);
+                    break;
+                case StmtKind::FunctionDef: known.insert(stmt.as<FunctionDefStmt>().name.id); break;
+                case StmtKind::If:
+                    scan(function, stmt.as<IfStmt>().then_branch, known);
+                    if (stmt.as<IfStmt>().else_branch)
+                        scan(function, *stmt.as<IfStmt>().else_branch, known);
+                    break;
+                case StmtKind::While: scan(function, stmt.as<WhileStmt>().body, known); break;
+                case StmtKind::For:
+                    known.insert(stmt.as<ForStmt>().variable.id);
+                    scan(function, stmt.as<ForStmt>().body, known);
+                    break;
+                case StmtKind::Match:
+                    for (const MatchArm& arm : stmt.as<MatchStmt>().arms)
+                        scan(function, arm.body, known);
+                    break;
+                case StmtKind::TryCatch:
+                    scan(function, stmt.as<TryCatchStmt>().try_body, known);
+                    known.insert(stmt.as<TryCatchStmt>().error_name.id);
+                    scan(function, stmt.as<TryCatchStmt>().catch_body, known);
+                    break;
+                case StmtKind::Return:
+                case StmtKind::Break:
+                case StmtKind::Continue:
+                case StmtKind::Global:
+                case StmtKind::Expression: break;
+            }
+        }
+    }
+
+    void write(const std::string& function, const Stmt& stmt, const Name& name, bool self,
+               Names& known) {
+        if (!known.insert(name.id).second || !self) return;
+        if (globals_.count(name.id) != 0 || function_globals_.count(name.id) != 0) return;
+        warnings_.report(stmt.offset, WarningKind::OuterUnchanged,
+                         "this makes " + quoted(name.text) + " a new variable of function " +
+                             quoted(function) + ", so the " + quoted(name.text) +
+                             " outside it does not change (to change a global, write global " +
+                             name.text + " first)");
+    }
+
+    // Whether evaluating `expr` reads the variable `name`.
+    static bool reads(const Expr& expr, SymbolId name) {
+        switch (expr.kind) {
+            case ExprKind::Number:
+            case ExprKind::Float:
+            case ExprKind::String:
+            case ExprKind::Boolean: return false;
+            case ExprKind::Variable: return expr.as<VariableExpr>().name.id == name;
+            case ExprKind::Binary:
+                return reads(*expr.as<BinaryExpr>().left, name) ||
+                       reads(*expr.as<BinaryExpr>().right, name);
+            case ExprKind::Unary: return reads(*expr.as<UnaryExpr>().operand, name);
+            case ExprKind::Call:
+                return std::any_of(expr.as<CallExpr>().args.begin(), expr.as<CallExpr>().args.end(),
+                                   [name](const Expr& arg) { return reads(arg, name); });
+            case ExprKind::Array:
+                return std::any_of(expr.as<ArrayExpr>().elements.begin(),
+                                   expr.as<ArrayExpr>().elements.end(),
+                                   [name](const Expr& element) { return reads(element, name); });
+            case ExprKind::Dict:
+                return std::any_of(
+                    expr.as<DictExpr>().entries.begin(), expr.as<DictExpr>().entries.end(),
+                    [name](const DictEntry& entry) { return reads(entry.value, name); });
+            case ExprKind::Index:
+                return reads(*expr.as<IndexExpr>().object, name) ||
+                       reads(*expr.as<IndexExpr>().index, name);
+            case ExprKind::Range:
+                return reads(*expr.as<RangeExpr>().start, name) ||
+                       reads(*expr.as<RangeExpr>().end, name);
+        }
+        return false;
+    }
+
+    Warnings& warnings_;
+    Names globals_;           // declared for every function
+    Names function_globals_;  // and for the function being scanned
+};
+
 }  // namespace
 
-void Interpreter::check_builtin_counts(const StmtList& statements) {
-    if (warnings_ != nullptr) count_in(*warnings_, statements);
+void Interpreter::check_before_running(const StmtList& statements) {
+    if (warnings_ == nullptr) return;
+    count_in(*warnings_, statements);
+    std::vector<SymbolId> globals;
+    for (SymbolId id = 0; id < bindings_.size(); ++id) {
+        if (bindings_[id].declared_global) globals.push_back(id);
+    }
+    OuterUpdates(*warnings_, std::move(globals)).program(statements);
 }
 
 }  // namespace quenra

@@ -196,6 +196,7 @@ std::string describe(const Warning& warning, const Warnings* sink) {
         case WarningKind::NullComparison:
         case WarningKind::BuiltinArgument:
         case WarningKind::ArgumentCount:
+        case WarningKind::OuterUnchanged:
         case WarningKind::MissingElement:
         case WarningKind::ForOverNonArray:
         case WarningKind::NotRunBecauseMain:

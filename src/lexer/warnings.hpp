@@ -52,7 +52,8 @@ enum class WarningKind : std::uint8_t {
     NullOperator,
     NullComparison,
     BuiltinArgument,
-    ArgumentCount,  // a user function given more or fewer arguments than it names
+    ArgumentCount,   // a user function given more or fewer arguments than it names
+    OuterUnchanged,  // a function updates a name from itself, making it a new local
     MissingElement,
     ForOverNonArray,
     NotRunBecauseMain,
