@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "interpreter/resolved.hpp"
@@ -252,7 +253,7 @@ private:
     // (only functions, when `functions`), for "did you mean"; empty when none is.
     std::string similar_name(std::string_view name, bool functions) const;
     // What a read of a name that holds nothing tells the learner.
-    std::string empty_name_message(const std::string& name) const;
+    std::string empty_name_message(SymbolId name) const;
 
     // Expressions. A normal run calls the function the resolver gave the node, which
     // carries no --warn check; with CHECKED, evaluation switches over the node's kind
@@ -439,6 +440,9 @@ private:
     // With warnings on: the user-function calls in progress, innermost last; the
     // kinds of the current built-in call's arguments; where a stopped run was.
     std::vector<CallSite> calls_;
+    // Each name some function sets as its own variable, with that function (the
+    // first one seen), so that reading the name where it holds nothing can say why.
+    std::unordered_map<SymbolId, SymbolId> local_setters_;
     ValueKind* argument_kinds_ = nullptr;
     bool stop_noted_ = false;
     std::uint32_t stop_offset_ = 0;

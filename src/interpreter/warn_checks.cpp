@@ -3,6 +3,7 @@
 // anything, so a run with warnings does exactly what a run without them does.
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "interpreter/builtins.hpp"
@@ -231,19 +232,31 @@ std::string Interpreter::similar_name(std::string_view name, bool functions) con
     return closest.suggestion();
 }
 
-std::string Interpreter::empty_name_message(const std::string& name) const {
+std::string Interpreter::empty_name_message(SymbolId id) const {
+    const std::string& name = symbols_.text(id);
     // A built-in written without its parentheses (print "hi") is read as a variable.
     if (find_builtin(name) != BuiltinId::None)
         return quoted(name) + " is a built-in function, not a variable: without parentheses " +
                "it is not called and reads as null (write " + name + "(...))";
-    return quoted(name) + " holds nothing here, so it reads as null" + similar_name(name, false);
+    std::string message = quoted(name) + " holds nothing here, so it reads as null";
+    // Set by a function as its own variable, which went when the call returned.
+    auto setter = local_setters_.find(id);
+    if (setter != local_setters_.end() &&
+        (calls_.empty() || calls_.back().callee != setter->second)) {
+        const std::string& function = symbols_.text(setter->second);
+        return message + " (function " + quoted(function) + " sets a " + quoted(name) +
+               " of its own, which ends when the call returns: write global " + name + " in " +
+               quoted(function) + " to keep it)";
+    }
+    return message + similar_name(name, false);
 }
 
 void Interpreter::warn_read(const Node& variable) {
     const std::string& name = symbols_.text(variable.name);
     // "null" is how learners write nothing; comparing with it is reported on its own.
     if (name == "null" || !warnings_->is_new(variable.offset, WarningKind::EmptyVariable)) return;
-    warnings_->report(variable.offset, WarningKind::EmptyVariable, empty_name_message(name));
+    warnings_->report(variable.offset, WarningKind::EmptyVariable,
+                      empty_name_message(variable.name));
 }
 
 Value Interpreter::read_checked(const Node& node) {
@@ -296,7 +309,7 @@ void Interpreter::check_binary(const Node& node, BinaryOp op, ValueKind left, Va
             const std::string& name = symbols_.text(empty);
             std::uint32_t at = warnings_->name_beside(offset, name, after, op_text(op).size());
             if (name == "null" || !warnings_->is_new(at, WarningKind::EmptyVariable)) return;
-            warnings_->report(at, WarningKind::EmptyVariable, empty_name_message(name));
+            warnings_->report(at, WarningKind::EmptyVariable, empty_name_message(empty));
             return;
         }
         // A variable child has been reported where it stands.
@@ -630,9 +643,11 @@ class OuterUpdates {
     using Names = std::unordered_set<SymbolId>;
 
 public:
-    // `globals`: the names declared global by code that has already run.
-    OuterUpdates(Warnings& warnings, const std::vector<SymbolId>& globals)
-        : warnings_(warnings), globals_(globals.begin(), globals.end()) {}
+    // `globals`: the names declared global by code that has already run. `setters`
+    // gains each name a function sets as its own variable, with the function.
+    OuterUpdates(Warnings& warnings, const std::vector<SymbolId>& globals,
+                 std::unordered_map<SymbolId, SymbolId>& setters)
+        : warnings_(warnings), globals_(globals.begin(), globals.end()), setters_(setters) {}
 
     void program(const StmtList& statements) {
         // A declaration at the top level normally runs before the calls; one in
@@ -645,7 +660,7 @@ public:
             for (const Name& param : definition.function->params) known.insert(param.id);
             function_globals_.clear();
             collect_globals(definition.function->body, function_globals_);
-            scan(definition.name.text, definition.function->body, known);
+            scan(definition.name, definition.function->body, known);
         });
     }
 
@@ -701,7 +716,7 @@ private:
 
     // Walks one function's statements in source order; `known` holds the names the
     // function has given a value so far (a name given one in any branch counts).
-    void scan(const std::string& function, const StmtList& statements, Names& known) {
+    void scan(const Name& function, const StmtList& statements, Names& known) {
         for (const Stmt& stmt : statements) {
             switch (stmt.kind) {
                 case StmtKind::Let:
@@ -744,13 +759,14 @@ private:
         }
     }
 
-    void write(const std::string& function, const Stmt& stmt, const Name& name, bool self,
-               Names& known) {
-        if (!known.insert(name.id).second || !self) return;
+    void write(const Name& function, const Stmt& stmt, const Name& name, bool self, Names& known) {
+        if (!known.insert(name.id).second) return;
         if (globals_.count(name.id) != 0 || function_globals_.count(name.id) != 0) return;
+        setters_.try_emplace(name.id, function.id);
+        if (!self) return;
         warnings_.report(stmt.offset, WarningKind::OuterUnchanged,
                          "this makes " + quoted(name.text) + " a new variable of function " +
-                             quoted(function) + ", so the " + quoted(name.text) +
+                             quoted(function.text) + ", so the " + quoted(name.text) +
                              " outside it does not change (to change a global, write global " +
                              name.text + " first)");
     }
@@ -791,6 +807,7 @@ private:
     Warnings& warnings_;
     Names globals_;           // declared for every function
     Names function_globals_;  // and for the function being scanned
+    std::unordered_map<SymbolId, SymbolId>& setters_;
 };
 
 }  // namespace
@@ -802,7 +819,7 @@ void Interpreter::check_before_running(const StmtList& statements) {
     for (SymbolId id = 0; id < bindings_.size(); ++id) {
         if (bindings_[id].declared_global) globals.push_back(id);
     }
-    OuterUpdates(*warnings_, std::move(globals)).program(statements);
+    OuterUpdates(*warnings_, globals, local_setters_).program(statements);
 }
 
 }  // namespace quenra
