@@ -253,7 +253,7 @@ private:
     // (only functions, when `functions`), for "did you mean"; empty when none is.
     std::string similar_name(std::string_view name, bool functions) const;
     // What a read of a name that holds nothing tells the learner.
-    std::string empty_name_message(SymbolId name) const;
+    std::string empty_name_message(SymbolId name, std::uint32_t offset) const;
 
     // Expressions. A normal run calls the function the resolver gave the node, which
     // carries no --warn check; with CHECKED, evaluation switches over the node's kind

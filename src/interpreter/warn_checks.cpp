@@ -83,6 +83,11 @@ std::string operator_advice(BinaryOp op, ValueKind left, ValueKind right) {
     if (op == BinaryOp::Add && left == Value::Array) {
         return text + ": to add an element, write a = push(a, x)";
     }
+    bool ordering =
+        op == BinaryOp::Lt || op == BinaryOp::Gt || op == BinaryOp::Le || op == BinaryOp::Ge;
+    if (ordering && left == Value::Boolean && is_numeric(right)) {
+        return text + ": a < b < c compares the boolean a < b with c (write a < b and b < c)";
+    }
     return text;
 }
 
@@ -232,8 +237,18 @@ std::string Interpreter::similar_name(std::string_view name, bool functions) con
     return closest.suggestion();
 }
 
-std::string Interpreter::empty_name_message(SymbolId id) const {
+std::string Interpreter::empty_name_message(SymbolId id, std::uint32_t offset) const {
     const std::string& name = symbols_.text(id);
+    // 1e3 is the number 1 followed by the name e3: literals have no exponent part.
+    bool exponent =
+        name.size() > 1 && (name[0] == 'e' || name[0] == 'E') &&
+        std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    char before = warnings_->char_before(offset);
+    if (exponent && before >= '0' && before <= '9')
+        return quoted(name) +
+               " holds nothing here, so it reads as null: numbers are written without an "
+               "exponent, so the number ends before it (write the number out in full, as "
+               "1000.0 for 1e3)";
     // A built-in written without its parentheses (print "hi") is read as a variable.
     if (find_builtin(name) != BuiltinId::None)
         return quoted(name) + " is a built-in function, not a variable: without parentheses " +
@@ -256,7 +271,7 @@ void Interpreter::warn_read(const Node& variable) {
     // "null" is how learners write nothing; comparing with it is reported on its own.
     if (name == "null" || !warnings_->is_new(variable.offset, WarningKind::EmptyVariable)) return;
     warnings_->report(variable.offset, WarningKind::EmptyVariable,
-                      empty_name_message(variable.name));
+                      empty_name_message(variable.name, variable.offset));
 }
 
 Value Interpreter::read_checked(const Node& node) {
@@ -309,7 +324,7 @@ void Interpreter::check_binary(const Node& node, BinaryOp op, ValueKind left, Va
             const std::string& name = symbols_.text(empty);
             std::uint32_t at = warnings_->name_beside(offset, name, after, op_text(op).size());
             if (name == "null" || !warnings_->is_new(at, WarningKind::EmptyVariable)) return;
-            warnings_->report(at, WarningKind::EmptyVariable, empty_name_message(empty));
+            warnings_->report(at, WarningKind::EmptyVariable, empty_name_message(empty, at));
             return;
         }
         // A variable child has been reported where it stands.

@@ -270,6 +270,13 @@ bool Warnings::written_at(std::uint32_t offset, std::string_view text) const {
     return source_text.substr(offset - source->base).starts_with(text);
 }
 
+char Warnings::char_before(std::uint32_t offset) const {
+    const Source* source = source_of(offset);
+    if (source == nullptr) return '\0';
+    std::uint32_t at = offset - source->base;
+    return at > 0 && at <= source->text.size() ? source->text[at - 1] : '\0';
+}
+
 bool Warnings::is_new(std::uint32_t offset, WarningKind kind) const {
     return seen_.find(key_of(offset, kind)) == seen_.end();
 }

@@ -136,6 +136,8 @@ public:
 
     // Whether the source text at the place `offset` begins with `text`.
     bool written_at(std::uint32_t offset, std::string_view text) const;
+    // The byte just before the place `offset` in its source, or '\0' at its start.
+    char char_before(std::uint32_t offset) const;
 
     // 1-based line of a place.
     std::uint32_t line_of(std::uint32_t offset) const;
