@@ -444,6 +444,10 @@ private:
     // first one seen), so that reading the name where it holds nothing can say why.
     std::unordered_map<SymbolId, SymbolId> local_setters_;
     ValueKind* argument_kinds_ = nullptr;
+    // The place of the last is_open() call that found the window open, while no
+    // present() has followed it.
+    static constexpr std::uint32_t NO_PLACE = UINT32_MAX;
+    std::uint32_t unpresented_is_open_ = NO_PLACE;
     bool stop_noted_ = false;
     std::uint32_t stop_offset_ = 0;
     std::int64_t stop_function_ = -1;  // the symbol of the function it was in, or -1

@@ -419,6 +419,20 @@ Value Interpreter::call_builtin_watched(const Node& call) {
     Value result = builtin_entry(call.builtin).function(*this, call);
     argument_kinds_ = outer;
     if (stopped()) return result;
+    // A game loop without present(): the frame is never shown and the window's
+    // events are never read, so the window stays blank and cannot be closed.
+    if (call.builtin == BuiltinId::Present) {
+        unpresented_is_open_ = NO_PLACE;
+    } else if (call.builtin == BuiltinId::IsOpen && result.is(Value::Boolean) &&
+               result.as_boolean()) {
+        if (unpresented_is_open_ == call.offset) {
+            warnings_->report(call.offset, WarningKind::NoPresent,
+                              "is_open() is asked again with no present() since it was last "
+                              "asked: only present() shows the frame and reads the window's "
+                              "events, so the window stays blank and cannot be closed");
+        }
+        unpresented_is_open_ = call.offset;
+    }
     const Builtin& builtin = builtin_entry(call.builtin);
     ArgumentNeeds needs = needs_of(call.builtin);
     for (std::size_t i = 0; i < MAX_CHECKED_ARGUMENTS; ++i) {

@@ -197,6 +197,7 @@ std::string describe(const Warning& warning, const Warnings* sink) {
         case WarningKind::BuiltinArgument:
         case WarningKind::ArgumentCount:
         case WarningKind::OuterUnchanged:
+        case WarningKind::NoPresent:
         case WarningKind::MissingElement:
         case WarningKind::ForOverNonArray:
         case WarningKind::NotRunBecauseMain:

@@ -54,6 +54,7 @@ enum class WarningKind : std::uint8_t {
     BuiltinArgument,
     ArgumentCount,   // a user function given more or fewer arguments than it names
     OuterUnchanged,  // a function updates a name from itself, making it a new local
+    NoPresent,       // a loop asks is_open() again without a present() between
     MissingElement,
     ForOverNonArray,
     NotRunBecauseMain,
