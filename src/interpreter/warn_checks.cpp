@@ -664,6 +664,48 @@ void count_arguments(Warnings& warnings, const Expr& expr) {
     }
 }
 
+// Calls `visit` on every statement of `statements` and of the bodies nested in
+// them; on the bodies of the functions they define only when `into_functions`.
+template <typename Visit>
+void for_each_body(const StmtList& statements, bool into_functions, Visit&& visit) {
+    for (const Stmt& stmt : statements) {
+        visit(stmt);
+        switch (stmt.kind) {
+            case StmtKind::FunctionDef:
+                if (into_functions)
+                    for_each_body(stmt.as<FunctionDefStmt>().function->body, true, visit);
+                break;
+            case StmtKind::If:
+                for_each_body(stmt.as<IfStmt>().then_branch, into_functions, visit);
+                if (stmt.as<IfStmt>().else_branch)
+                    for_each_body(*stmt.as<IfStmt>().else_branch, into_functions, visit);
+                break;
+            case StmtKind::While:
+                for_each_body(stmt.as<WhileStmt>().body, into_functions, visit);
+                break;
+            case StmtKind::For:
+                for_each_body(stmt.as<ForStmt>().body, into_functions, visit);
+                break;
+            case StmtKind::Match:
+                for (const MatchArm& arm : stmt.as<MatchStmt>().arms)
+                    for_each_body(arm.body, into_functions, visit);
+                break;
+            case StmtKind::TryCatch:
+                for_each_body(stmt.as<TryCatchStmt>().try_body, into_functions, visit);
+                for_each_body(stmt.as<TryCatchStmt>().catch_body, into_functions, visit);
+                break;
+            case StmtKind::Let:
+            case StmtKind::Assign:
+            case StmtKind::CompoundAssign:
+            case StmtKind::Return:
+            case StmtKind::Break:
+            case StmtKind::Continue:
+            case StmtKind::Global:
+            case StmtKind::Expression: break;
+        }
+    }
+}
+
 // Inside a function, a write to a name the function has not given a value yet makes
 // a new variable of the call; the global (or caller's) variable of that name stays as
 // it was. A statement that updates a name from itself (count = count + 1, total += x)
@@ -699,48 +741,6 @@ private:
         for_each_body(statements, false, [&into](const Stmt& stmt) {
             if (stmt.kind == StmtKind::Global) into.insert(stmt.as<GlobalStmt>().name.id);
         });
-    }
-
-    // Calls `visit` on every statement of `statements` and of the bodies nested in
-    // them; on the bodies of the functions they define only when `into_functions`.
-    template <typename Visit>
-    static void for_each_body(const StmtList& statements, bool into_functions, Visit&& visit) {
-        for (const Stmt& stmt : statements) {
-            visit(stmt);
-            switch (stmt.kind) {
-                case StmtKind::FunctionDef:
-                    if (into_functions)
-                        for_each_body(stmt.as<FunctionDefStmt>().function->body, true, visit);
-                    break;
-                case StmtKind::If:
-                    for_each_body(stmt.as<IfStmt>().then_branch, into_functions, visit);
-                    if (stmt.as<IfStmt>().else_branch)
-                        for_each_body(*stmt.as<IfStmt>().else_branch, into_functions, visit);
-                    break;
-                case StmtKind::While:
-                    for_each_body(stmt.as<WhileStmt>().body, into_functions, visit);
-                    break;
-                case StmtKind::For:
-                    for_each_body(stmt.as<ForStmt>().body, into_functions, visit);
-                    break;
-                case StmtKind::Match:
-                    for (const MatchArm& arm : stmt.as<MatchStmt>().arms)
-                        for_each_body(arm.body, into_functions, visit);
-                    break;
-                case StmtKind::TryCatch:
-                    for_each_body(stmt.as<TryCatchStmt>().try_body, into_functions, visit);
-                    for_each_body(stmt.as<TryCatchStmt>().catch_body, into_functions, visit);
-                    break;
-                case StmtKind::Let:
-                case StmtKind::Assign:
-                case StmtKind::CompoundAssign:
-                case StmtKind::Return:
-                case StmtKind::Break:
-                case StmtKind::Continue:
-                case StmtKind::Global:
-                case StmtKind::Expression: break;
-            }
-        }
     }
 
     // Walks one function's statements in source order; `known` holds the names the
@@ -839,11 +839,45 @@ private:
     std::unordered_map<SymbolId, SymbolId>& setters_;
 };
 
+// A statement such as n + 1 or x == 5 works out a value and drops it. At the end of
+// a function, the author most likely meant to return it.
+void check_unused_values(Warnings& warnings, const StmtList& statements) {
+    auto unused = [](const Stmt& stmt) {
+        if (stmt.kind != StmtKind::Expression) return false;
+        ExprKind kind = stmt.as<ExpressionStmt>().expr.kind;
+        return kind == ExprKind::Binary || kind == ExprKind::Unary;
+    };
+    for_each_body(statements, true, [&](const Stmt& stmt) {
+        if (stmt.kind == StmtKind::FunctionDef) {
+            const StmtList& body = stmt.as<FunctionDefStmt>().function->body;
+            if (body.empty() || !unused(body.back())) return;
+            warnings.report(body.back().offset, WarningKind::ValueUnused,
+                            "this value is worked out and then thrown away: a function gives "
+                            "back only what return hands it (write return before it)");
+            return;
+        }
+        if (!unused(stmt)) return;
+        std::string message = "this value is worked out and then thrown away";
+        const Expr& expr = stmt.as<ExpressionStmt>().expr;
+        if (expr.kind == ExprKind::Binary &&
+            expr.as<BinaryExpr>().op.kind == TokenKind::EqualEqual &&
+            expr.as<BinaryExpr>().left->kind == ExprKind::Variable) {
+            message += " (\"==\" compares; to give " +
+                       expr.as<BinaryExpr>().left->as<VariableExpr>().name.text +
+                       " a value, write one \"=\")";
+        } else {
+            message += " (to keep it, assign it to a variable)";
+        }
+        warnings.report(stmt.offset, WarningKind::ValueUnused, message);
+    });
+}
+
 }  // namespace
 
 void Interpreter::check_before_running(const StmtList& statements) {
     if (warnings_ == nullptr) return;
     count_in(*warnings_, statements);
+    check_unused_values(*warnings_, statements);
     std::vector<SymbolId> globals;
     for (SymbolId id = 0; id < bindings_.size(); ++id) {
         if (bindings_[id].declared_global) globals.push_back(id);

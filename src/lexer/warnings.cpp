@@ -198,6 +198,7 @@ std::string describe(const Warning& warning, const Warnings* sink) {
         case WarningKind::ArgumentCount:
         case WarningKind::OuterUnchanged:
         case WarningKind::NoPresent:
+        case WarningKind::ValueUnused:
         case WarningKind::MissingElement:
         case WarningKind::ForOverNonArray:
         case WarningKind::NotRunBecauseMain:

@@ -55,6 +55,7 @@ enum class WarningKind : std::uint8_t {
     ArgumentCount,   // a user function given more or fewer arguments than it names
     OuterUnchanged,  // a function updates a name from itself, making it a new local
     NoPresent,       // a loop asks is_open() again without a present() between
+    ValueUnused,     // a statement that works out an operator's value and drops it
     MissingElement,
     ForOverNonArray,
     NotRunBecauseMain,
