@@ -72,6 +72,13 @@ std::string operator_advice(BinaryOp op, ValueKind left, ValueKind right) {
     if ((op == BinaryOp::And || op == BinaryOp::Or)) {
         return text + ": \"and\" and \"or\" take two booleans (write x != 0 for a number)";
     }
+    bool text_and_number = (left == Value::String && is_numeric(right)) ||
+                           (is_numeric(left) && right == Value::String);
+    if ((op == BinaryOp::Eq || op == BinaryOp::Ne) && text_and_number) {
+        return text +
+               ": a text is never compared with a number; input() gives a text, so compare "
+               "texts, as in concat(n) == answer";
+    }
     if (op == BinaryOp::Add && (left == Value::String || right == Value::String)) {
         return text + ": to join a value to a text, write concat(a, b)";
     }
