@@ -444,6 +444,7 @@ private:
     // first one seen), so that reading the name where it holds nothing can say why.
     std::unordered_map<SymbolId, SymbolId> local_setters_;
     ValueKind* argument_kinds_ = nullptr;
+    std::int64_t* argument_integers_ = nullptr;  // as integer arguments, where they are
     // The place of the last is_open() call that found the window open, while no
     // present() has followed it.
     static constexpr std::uint32_t NO_PLACE = UINT32_MAX;

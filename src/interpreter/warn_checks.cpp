@@ -421,10 +421,14 @@ Value Interpreter::call_user_watched(const Node& call, UserFunction& callee, std
 Value Interpreter::call_builtin_watched(const Node& call) {
     ValueKind kinds[MAX_CHECKED_ARGUMENTS];
     std::fill(std::begin(kinds), std::end(kinds), Value::Error);  // Error: not evaluated
+    std::int64_t integers[MAX_CHECKED_ARGUMENTS] = {};
     ValueKind* outer = argument_kinds_;
+    std::int64_t* outer_integers = argument_integers_;
     argument_kinds_ = kinds;
+    argument_integers_ = integers;
     Value result = builtin_entry(call.builtin).function(*this, call);
     argument_kinds_ = outer;
+    argument_integers_ = outer_integers;
     if (stopped()) return result;
     // A game loop without present(): the frame is never shown and the window's
     // events are never read, so the window stays blank and cannot be closed.
@@ -454,8 +458,30 @@ Value Interpreter::call_builtin_watched(const Node& call) {
                               a_kind(kinds[i]) + ": " + what);
         return result;
     }
+    if (call.builtin == BuiltinId::Color && result.is(Value::Color)) {
+        // Only the low 8 bits of each component count: 256 is black, -1 is 255.
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (integers[i] >= 0 && integers[i] <= 255) continue;
+            std::int64_t kept = static_cast<std::int64_t>(static_cast<std::uint8_t>(integers[i]));
+            warnings_->report(call.offset, WarningKind::BuiltinArgument,
+                              "the " + ordinal(i) + " argument of color, " +
+                                  std::to_string(integers[i]) +
+                                  ", is outside 0 to 255: only its low 8 bits count, so it "
+                                  "becomes " +
+                                  std::to_string(kept));
+            return result;
+        }
+    }
     if (!result.is(Value::Null)) return result;
-    if (call.builtin == BuiltinId::Pop && kinds[0] == Value::Array) {
+    bool frame_call = call.builtin == BuiltinId::Fill || call.builtin == BuiltinId::Draw ||
+                      call.builtin == BuiltinId::Clear || call.builtin == BuiltinId::Present;
+    if (frame_call && graphics_ == nullptr) {
+        bool draws = call.builtin == BuiltinId::Fill || call.builtin == BuiltinId::Draw;
+        warnings_->report(call.offset, WarningKind::BuiltinArgument,
+                          std::string(builtin_entry(call.builtin).name) +
+                              (draws ? " draws nothing" : " does nothing") +
+                              ": no window is open (call window(width, height) first)");
+    } else if (call.builtin == BuiltinId::Pop && kinds[0] == Value::Array) {
         warnings_->report(call.offset, WarningKind::BuiltinArgument,
                           "pop of an empty array gives null");
     } else if (call.builtin == BuiltinId::Min || call.builtin == BuiltinId::Max) {
@@ -470,7 +496,10 @@ Value Interpreter::call_builtin_watched(const Node& call) {
 }
 
 void Interpreter::note_argument(std::size_t index, const Value& value) {
-    if (index < MAX_CHECKED_ARGUMENTS) argument_kinds_[index] = value.kind();
+    if (index >= MAX_CHECKED_ARGUMENTS) return;
+    argument_kinds_[index] = value.kind();
+    std::int64_t integer = 0;
+    if (to_integer(value, integer)) argument_integers_[index] = integer;
 }
 
 void Interpreter::check_element(const Node& node, const Value& object, const Value& index,
