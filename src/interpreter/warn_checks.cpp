@@ -877,11 +877,27 @@ private:
 
 // A statement such as n + 1 or x == 5 works out a value and drops it. At the end of
 // a function, the author most likely meant to return it.
+// The built-in a call statement makes, when the call is complete and the built-in
+// does nothing but give a value (push and its kind return a new array).
+BuiltinId result_only_builtin(const Expr& expr) {
+    if (expr.kind != ExprKind::Call) return BuiltinId::None;
+    const auto& call = expr.as<CallExpr>();
+    BuiltinId id = find_builtin(call.name.text);
+    if (id == BuiltinId::None || call.args.size() < builtin_entry(id).min_args) {
+        return BuiltinId::None;
+    }
+    bool acts = id == BuiltinId::Print || id == BuiltinId::Input || id == BuiltinId::Window ||
+                id == BuiltinId::Present || id == BuiltinId::Clear || id == BuiltinId::Fill ||
+                id == BuiltinId::Draw;
+    return acts ? BuiltinId::None : id;
+}
+
 void check_unused_values(Warnings& warnings, const StmtList& statements) {
     auto unused = [](const Stmt& stmt) {
         if (stmt.kind != StmtKind::Expression) return false;
-        ExprKind kind = stmt.as<ExpressionStmt>().expr.kind;
-        return kind == ExprKind::Binary || kind == ExprKind::Unary;
+        const Expr& expr = stmt.as<ExpressionStmt>().expr;
+        return expr.kind == ExprKind::Binary || expr.kind == ExprKind::Unary ||
+               result_only_builtin(expr) != BuiltinId::None;
     };
     for_each_body(statements, true, [&](const Stmt& stmt) {
         if (stmt.kind == StmtKind::FunctionDef) {
@@ -895,9 +911,22 @@ void check_unused_values(Warnings& warnings, const StmtList& statements) {
         if (!unused(stmt)) return;
         std::string message = "this value is worked out and then thrown away";
         const Expr& expr = stmt.as<ExpressionStmt>().expr;
-        if (expr.kind == ExprKind::Binary &&
-            expr.as<BinaryExpr>().op.kind == TokenKind::EqualEqual &&
-            expr.as<BinaryExpr>().left->kind == ExprKind::Variable) {
+        BuiltinId builtin = result_only_builtin(expr);
+        // push(a, x) alone, as if it changed a: values are copied, never shared.
+        bool rebuilds = builtin == BuiltinId::Push || builtin == BuiltinId::Reverse;
+        if (rebuilds && expr.as<CallExpr>().args[0].kind == ExprKind::Variable) {
+            const std::string& array = expr.as<CallExpr>().args[0].as<VariableExpr>().name.text;
+            std::string name(builtin_entry(builtin).name);
+            message = name + " gives a new array and leaves " + array + " as it was: write " +
+                      array + " = " + name + "(" + array +
+                      (builtin == BuiltinId::Push ? ", ...)" : ")");
+        } else if (builtin == BuiltinId::Pop) {
+            message =
+                "pop gives the last element and leaves the array as it was; here that "
+                "element is thrown away";
+        } else if (expr.kind == ExprKind::Binary &&
+                   expr.as<BinaryExpr>().op.kind == TokenKind::EqualEqual &&
+                   expr.as<BinaryExpr>().left->kind == ExprKind::Variable) {
             message += " (\"==\" compares; to give " +
                        expr.as<BinaryExpr>().left->as<VariableExpr>().name.text +
                        " a value, write one \"=\")";
