@@ -261,6 +261,29 @@ std::string Interpreter::empty_name_message(SymbolId id, std::uint32_t offset) c
         return quoted(name) + " is a built-in function, not a variable: without parentheses " +
                "it is not called and reads as null (write " + name + "(...))";
     std::string message = quoted(name) + " holds nothing here, so it reads as null";
+    // Words other languages use where this one has its own.
+    static const struct {
+        std::string_view word;
+        std::string_view advice;
+    } OTHER_LANGUAGES[] = {
+        {"var", "variables need no declaration: write x = 5, or let x = 5"},
+        {"const", "variables need no declaration: write x = 5, or let x = 5"},
+        {"local", "variables need no declaration: write x = 5, or let x = 5"},
+        {"function", "functions are defined with def, as in def add(a, b) { ... }"},
+        {"func", "functions are defined with def, as in def add(a, b) { ... }"},
+        {"fn", "functions are defined with def, as in def add(a, b) { ... }"},
+        {"elif", "there is no elif: write else { if ... { ... } }"},
+        {"elsif", "there is no elsif: write else { if ... { ... } }"},
+        {"elseif", "there is no elseif: write else { if ... { ... } }"},
+        {"nil", "nothing is written null"},
+        {"None", "nothing is written null"},
+        {"undefined", "nothing is written null"},
+        {"True", "the booleans are written true and false"},
+        {"False", "the booleans are written true and false"},
+    };
+    for (const auto& entry : OTHER_LANGUAGES) {
+        if (entry.word == name) return message + " (" + std::string(entry.advice) + ")";
+    }
     // Set by a function as its own variable, which went when the call returned.
     auto setter = local_setters_.find(id);
     if (setter != local_setters_.end() &&

@@ -148,9 +148,19 @@ std::string describe(const Warning& warning, const Warnings* sink) {
             return "an element or a member cannot be assigned: this " + token_name(warning.token) +
                    " is skipped and the value after it is discarded (build a new array or "
                    "dict and assign that to the variable)";
-        case WarningKind::StatementLeftOut:
-            return std::string(form_text(static_cast<FormFailure>(warning.code))) + ", found " +
-                   token_name(warning.token);
+        case WarningKind::StatementLeftOut: {
+            auto failure = static_cast<FormFailure>(warning.code);
+            std::string text =
+                std::string(form_text(failure)) + ", found " + token_name(warning.token);
+            // Habits from other languages.
+            bool condition = failure == FormFailure::IfBrace || failure == FormFailure::WhileBrace;
+            if (condition && warning.token == TokenKind::Assign) {
+                text += " (to compare, write \"==\")";
+            } else if (failure == FormFailure::ForName && warning.token == TokenKind::LeftParen) {
+                text += " (a loop over numbers reads for i in 0..10 { ... }, without brackets)";
+            }
+            return text;
+        }
         case WarningKind::MissingOperand:
             if (warning.token == TokenKind::Eof) {
                 return "missing operand at the end of the input: 0 is used in its place";
