@@ -95,7 +95,8 @@ public:
     // bodies included): calls of built-ins with too few arguments, which give null
     // without evaluating anything, and updates a function makes to a new local where
     // the variable outside it was meant.
-    void check_before_running(const StmtList& statements);
+    // `interactive`: typed at the interactive loop's prompt.
+    void check_before_running(const StmtList& statements, bool interactive = false);
 
     // ---- For built-in functions (this library's and the graphics library's). A
     // built-in receives its call node; these are all it needs of the interpreter.

@@ -915,7 +915,7 @@ BuiltinId result_only_builtin(const Expr& expr) {
     return acts ? BuiltinId::None : id;
 }
 
-void check_unused_values(Warnings& warnings, const StmtList& statements) {
+void check_unused_values(Warnings& warnings, const StmtList& statements, bool interactive) {
     auto unused = [](const Stmt& stmt) {
         if (stmt.kind != StmtKind::Expression) return false;
         const Expr& expr = stmt.as<ExpressionStmt>().expr;
@@ -943,6 +943,12 @@ void check_unused_values(Warnings& warnings, const StmtList& statements) {
             message = name + " gives a new array and leaves " + array + " as it was: write " +
                       array + " = " + name + "(" + array +
                       (builtin == BuiltinId::Push ? ", ...)" : ")");
+        } else if (interactive && &stmt >= statements.data() &&
+                   &stmt < statements.data() + statements.size()) {
+            // Typed at the prompt, where nothing is echoed.
+            message +=
+                ": the interactive loop shows nothing by itself (write print(...) to "
+                "see it)";
         } else if (builtin == BuiltinId::Pop) {
             message =
                 "pop gives the last element and leaves the array as it was; here that "
@@ -962,10 +968,10 @@ void check_unused_values(Warnings& warnings, const StmtList& statements) {
 
 }  // namespace
 
-void Interpreter::check_before_running(const StmtList& statements) {
+void Interpreter::check_before_running(const StmtList& statements, bool interactive) {
     if (warnings_ == nullptr) return;
     count_in(*warnings_, statements);
-    check_unused_values(*warnings_, statements);
+    check_unused_values(*warnings_, statements, interactive);
     std::vector<SymbolId> globals;
     for (SymbolId id = 0; id < bindings_.size(); ++id) {
         if (bindings_[id].declared_global) globals.push_back(id);

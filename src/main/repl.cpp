@@ -82,7 +82,7 @@ void run_input(Interpreter& in, SymbolTable& symbols, std::string source, Warnin
             return;
         }
         in.prepare();
-        if (warnings != nullptr) in.check_before_running(parsed.statements);
+        if (warnings != nullptr) in.check_before_running(parsed.statements, true);
         for (const Stmt& stmt : parsed.statements) {
             in.execute(stmt);
             Fatal fatal = in.fatal();
