@@ -915,6 +915,16 @@ BuiltinId result_only_builtin(const Expr& expr) {
     return acts ? BuiltinId::None : id;
 }
 
+// A statement typed at the prompt to see a value (x, "text", a[0]): nothing is
+// echoed. A call may act, and a built-in's own name is told of elsewhere.
+bool shown_at_prompt(const Stmt& stmt) {
+    if (stmt.kind != StmtKind::Expression) return false;
+    const Expr& expr = stmt.as<ExpressionStmt>().expr;
+    if (expr.kind == ExprKind::Call) return false;
+    return expr.kind != ExprKind::Variable ||
+           find_builtin(expr.as<VariableExpr>().name.text) == BuiltinId::None;
+}
+
 void check_unused_values(Warnings& warnings, const StmtList& statements, bool interactive) {
     auto unused = [](const Stmt& stmt) {
         if (stmt.kind != StmtKind::Expression) return false;
@@ -931,7 +941,9 @@ void check_unused_values(Warnings& warnings, const StmtList& statements, bool in
                             "back only what return hands it (write return before it)");
             return;
         }
-        if (!unused(stmt)) return;
+        bool at_prompt = interactive && &stmt >= statements.data() &&
+                         &stmt < statements.data() + statements.size();
+        if (!unused(stmt) && !(at_prompt && shown_at_prompt(stmt))) return;
         std::string message = "this value is worked out and then thrown away";
         const Expr& expr = stmt.as<ExpressionStmt>().expr;
         BuiltinId builtin = result_only_builtin(expr);
@@ -943,8 +955,7 @@ void check_unused_values(Warnings& warnings, const StmtList& statements, bool in
             message = name + " gives a new array and leaves " + array + " as it was: write " +
                       array + " = " + name + "(" + array +
                       (builtin == BuiltinId::Push ? ", ...)" : ")");
-        } else if (interactive && &stmt >= statements.data() &&
-                   &stmt < statements.data() + statements.size()) {
+        } else if (at_prompt) {
             // Typed at the prompt, where nothing is echoed.
             message +=
                 ": the interactive loop shows nothing by itself (write print(...) to "
