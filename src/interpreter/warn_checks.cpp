@@ -2,6 +2,7 @@
 // sink is set, through one untaken branch at each place; nothing here evaluates
 // anything, so a run with warnings does exactly what a run without them does.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -941,8 +942,10 @@ void check_unused_values(Warnings& warnings, const StmtList& statements, bool in
                             "back only what return hands it (write return before it)");
             return;
         }
-        bool at_prompt = interactive && &stmt >= statements.data() &&
-                         &stmt < statements.data() + statements.size();
+        // std::less orders pointers into different arrays too.
+        std::less<const Stmt*> before;
+        bool at_prompt = interactive && !before(&stmt, statements.data()) &&
+                         before(&stmt, statements.data() + statements.size());
         if (!unused(stmt) && !(at_prompt && shown_at_prompt(stmt))) return;
         std::string message = "this value is worked out and then thrown away";
         const Expr& expr = stmt.as<ExpressionStmt>().expr;
