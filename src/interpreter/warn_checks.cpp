@@ -75,6 +75,13 @@ std::string operator_advice(BinaryOp op, ValueKind left, ValueKind right) {
     }
     bool text_and_number = (left == Value::String && is_numeric(right)) ||
                            (is_numeric(left) && right == Value::String);
+    bool ordering =
+        op == BinaryOp::Lt || op == BinaryOp::Gt || op == BinaryOp::Le || op == BinaryOp::Ge;
+    if (ordering && text_and_number) {
+        return text +
+               ": a text and a number have no order; input() gives a text, so turn its "
+               "digits into a number first (a loop over split(answer, \"\"))";
+    }
     if ((op == BinaryOp::Eq || op == BinaryOp::Ne) && text_and_number) {
         return text +
                ": a text is never compared with a number; input() gives a text, so compare "
@@ -91,8 +98,6 @@ std::string operator_advice(BinaryOp op, ValueKind left, ValueKind right) {
     if (op == BinaryOp::Add && left == Value::Array) {
         return text + ": to add an element, write a = push(a, x)";
     }
-    bool ordering =
-        op == BinaryOp::Lt || op == BinaryOp::Gt || op == BinaryOp::Le || op == BinaryOp::Ge;
     if (ordering && left == Value::Boolean && is_numeric(right)) {
         return text + ": a < b < c compares the boolean a < b with c (write a < b and b < c)";
     }
