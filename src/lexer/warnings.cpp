@@ -165,6 +165,12 @@ std::string describe(const Warning& warning, const Warnings* sink) {
             if (warning.token == TokenKind::Eof) {
                 return "missing operand at the end of the input: 0 is used in its place";
             }
+            // i++: the second "+" stands where an operand should.
+            if (warning.token == TokenKind::Plus && sink != nullptr &&
+                sink->char_before(warning.offset) == '+') {
+                return "missing operand before \"+\": 0 is used in its place (there is no "
+                       "\"++\": write i += 1)";
+            }
             return "missing operand before " + token_name(warning.token) +
                    ": 0 is used in its place";
         case WarningKind::ElseWithoutBrace:
