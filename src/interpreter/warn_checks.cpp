@@ -629,57 +629,80 @@ namespace {
 
 void count_arguments(Warnings& warnings, const Expr& expr);
 
-void count_in(Warnings& warnings, const StmtList& statements);
-
-void count_in(Warnings& warnings, const Stmt& stmt) {
-    switch (stmt.kind) {
-        case StmtKind::Let: count_arguments(warnings, stmt.as<LetStmt>().value); break;
-        case StmtKind::Assign: count_arguments(warnings, stmt.as<AssignStmt>().value); break;
-        case StmtKind::CompoundAssign:
-            count_arguments(warnings, stmt.as<CompoundAssignStmt>().value);
-            break;
-        case StmtKind::FunctionDef:
-            count_in(warnings, stmt.as<FunctionDefStmt>().function->body);
-            break;
-        case StmtKind::If: {
-            const auto& node = stmt.as<IfStmt>();
-            count_arguments(warnings, node.condition);
-            count_in(warnings, node.then_branch);
-            if (node.else_branch) count_in(warnings, *node.else_branch);
-            break;
+// Calls `visit` on every statement of `statements` and of the bodies nested in
+// them; on the bodies of the functions they define only when `into_functions`.
+template <typename Visit>
+void for_each_body(const StmtList& statements, bool into_functions, Visit&& visit) {
+    for (const Stmt& stmt : statements) {
+        visit(stmt);
+        switch (stmt.kind) {
+            case StmtKind::FunctionDef:
+                if (into_functions)
+                    for_each_body(stmt.as<FunctionDefStmt>().function->body, true, visit);
+                break;
+            case StmtKind::If:
+                for_each_body(stmt.as<IfStmt>().then_branch, into_functions, visit);
+                if (stmt.as<IfStmt>().else_branch)
+                    for_each_body(*stmt.as<IfStmt>().else_branch, into_functions, visit);
+                break;
+            case StmtKind::While:
+                for_each_body(stmt.as<WhileStmt>().body, into_functions, visit);
+                break;
+            case StmtKind::For:
+                for_each_body(stmt.as<ForStmt>().body, into_functions, visit);
+                break;
+            case StmtKind::Match:
+                for (const MatchArm& arm : stmt.as<MatchStmt>().arms)
+                    for_each_body(arm.body, into_functions, visit);
+                break;
+            case StmtKind::TryCatch:
+                for_each_body(stmt.as<TryCatchStmt>().try_body, into_functions, visit);
+                for_each_body(stmt.as<TryCatchStmt>().catch_body, into_functions, visit);
+                break;
+            case StmtKind::Let:
+            case StmtKind::Assign:
+            case StmtKind::CompoundAssign:
+            case StmtKind::Return:
+            case StmtKind::Break:
+            case StmtKind::Continue:
+            case StmtKind::Global:
+            case StmtKind::Expression: break;
         }
-        case StmtKind::While:
-            count_arguments(warnings, stmt.as<WhileStmt>().condition);
-            count_in(warnings, stmt.as<WhileStmt>().body);
-            break;
-        case StmtKind::For:
-            count_arguments(warnings, stmt.as<ForStmt>().iterable);
-            count_in(warnings, stmt.as<ForStmt>().body);
-            break;
-        case StmtKind::Match:
-            count_arguments(warnings, stmt.as<MatchStmt>().subject);
-            for (const MatchArm& arm : stmt.as<MatchStmt>().arms) {
-                if (arm.pattern) count_arguments(warnings, *arm.pattern);
-                count_in(warnings, arm.body);
-            }
-            break;
-        case StmtKind::TryCatch:
-            count_in(warnings, stmt.as<TryCatchStmt>().try_body);
-            count_in(warnings, stmt.as<TryCatchStmt>().catch_body);
-            break;
-        case StmtKind::Return:
-            if (stmt.as<ReturnStmt>().value)
-                count_arguments(warnings, *stmt.as<ReturnStmt>().value);
-            break;
-        case StmtKind::Expression: count_arguments(warnings, stmt.as<ExpressionStmt>().expr); break;
-        case StmtKind::Break:
-        case StmtKind::Continue:
-        case StmtKind::Global: break;
     }
 }
 
+// Calls of built-ins with too few arguments, in the expressions of every statement.
 void count_in(Warnings& warnings, const StmtList& statements) {
-    for (const Stmt& stmt : statements) count_in(warnings, stmt);
+    for_each_body(statements, true, [&warnings](const Stmt& stmt) {
+        switch (stmt.kind) {
+            case StmtKind::Let: count_arguments(warnings, stmt.as<LetStmt>().value); break;
+            case StmtKind::Assign: count_arguments(warnings, stmt.as<AssignStmt>().value); break;
+            case StmtKind::CompoundAssign:
+                count_arguments(warnings, stmt.as<CompoundAssignStmt>().value);
+                break;
+            case StmtKind::If: count_arguments(warnings, stmt.as<IfStmt>().condition); break;
+            case StmtKind::While: count_arguments(warnings, stmt.as<WhileStmt>().condition); break;
+            case StmtKind::For: count_arguments(warnings, stmt.as<ForStmt>().iterable); break;
+            case StmtKind::Match:
+                count_arguments(warnings, stmt.as<MatchStmt>().subject);
+                for (const MatchArm& arm : stmt.as<MatchStmt>().arms) {
+                    if (arm.pattern) count_arguments(warnings, *arm.pattern);
+                }
+                break;
+            case StmtKind::Return:
+                if (stmt.as<ReturnStmt>().value)
+                    count_arguments(warnings, *stmt.as<ReturnStmt>().value);
+                break;
+            case StmtKind::Expression:
+                count_arguments(warnings, stmt.as<ExpressionStmt>().expr);
+                break;
+            case StmtKind::FunctionDef:
+            case StmtKind::TryCatch:
+            case StmtKind::Break:
+            case StmtKind::Continue:
+            case StmtKind::Global: break;
+        }
+    });
 }
 
 void count_arguments(Warnings& warnings, const Expr& expr) {
@@ -726,48 +749,6 @@ void count_arguments(Warnings& warnings, const Expr& expr) {
             count_arguments(warnings, *expr.as<RangeExpr>().start);
             count_arguments(warnings, *expr.as<RangeExpr>().end);
             break;
-    }
-}
-
-// Calls `visit` on every statement of `statements` and of the bodies nested in
-// them; on the bodies of the functions they define only when `into_functions`.
-template <typename Visit>
-void for_each_body(const StmtList& statements, bool into_functions, Visit&& visit) {
-    for (const Stmt& stmt : statements) {
-        visit(stmt);
-        switch (stmt.kind) {
-            case StmtKind::FunctionDef:
-                if (into_functions)
-                    for_each_body(stmt.as<FunctionDefStmt>().function->body, true, visit);
-                break;
-            case StmtKind::If:
-                for_each_body(stmt.as<IfStmt>().then_branch, into_functions, visit);
-                if (stmt.as<IfStmt>().else_branch)
-                    for_each_body(*stmt.as<IfStmt>().else_branch, into_functions, visit);
-                break;
-            case StmtKind::While:
-                for_each_body(stmt.as<WhileStmt>().body, into_functions, visit);
-                break;
-            case StmtKind::For:
-                for_each_body(stmt.as<ForStmt>().body, into_functions, visit);
-                break;
-            case StmtKind::Match:
-                for (const MatchArm& arm : stmt.as<MatchStmt>().arms)
-                    for_each_body(arm.body, into_functions, visit);
-                break;
-            case StmtKind::TryCatch:
-                for_each_body(stmt.as<TryCatchStmt>().try_body, into_functions, visit);
-                for_each_body(stmt.as<TryCatchStmt>().catch_body, into_functions, visit);
-                break;
-            case StmtKind::Let:
-            case StmtKind::Assign:
-            case StmtKind::CompoundAssign:
-            case StmtKind::Return:
-            case StmtKind::Break:
-            case StmtKind::Continue:
-            case StmtKind::Global:
-            case StmtKind::Expression: break;
-        }
     }
 }
 
