@@ -140,7 +140,11 @@ case "$mode" in
         stage fuzz env FUZZ_BUILD_JOBS="$jobs" bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
         stage package package_and_check
         stage windows-build build_windows ON
-        stage windows-tests ctest --test-dir build-windows --output-on-failure -j "$jobs"
+        # Wine now and then fails to start a process (a unit test that ends at once with
+        # no output): a test runs once more after a failure, as the script cases do, and
+        # the stage fails on a test that fails twice.
+        stage windows-tests ctest --test-dir build-windows --output-on-failure -j "$jobs" \
+            --repeat until-pass:2
         echo "stages: ${stage_times[*]}; in all $((SECONDS - started)) s"
         ;;
     package)
