@@ -93,9 +93,9 @@ public:
     void report_stop(std::uint32_t fallback);
     // With warnings on, what can be told of `statements` before they run (function
     // bodies included): calls of built-ins with too few arguments, which give null
-    // without evaluating anything, and updates a function makes to a new local where
-    // the variable outside it was meant.
-    // `interactive`: typed at the interactive loop's prompt.
+    // without evaluating anything; values worked out and dropped; and updates a
+    // function makes to a new local where the variable outside it was meant.
+    // `interactive`: the statements were typed at the interactive loop's prompt.
     void check_before_running(const StmtList& statements, bool interactive = false);
 
     // ---- For built-in functions (this library's and the graphics library's). A

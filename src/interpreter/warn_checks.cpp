@@ -402,8 +402,6 @@ void Interpreter::warn_call(const Node& call, const Value& found) {
     warnings_->report(call.offset, WarningKind::UnknownFunction, message);
 }
 
-// A user-function call with warnings on: the call is kept on `calls_` while it
-// runs, so a stopped run can tell which function it was in.
 // A parameter left without an argument is not bound, so under dynamic scope it
 // reads whatever its name holds outside the call: rarely what the author meant.
 void Interpreter::check_argument_count(const Node& call, const UserFunction& callee,
@@ -432,6 +430,8 @@ void Interpreter::check_argument_count(const Node& call, const UserFunction& cal
     warnings_->report(call.offset, WarningKind::ArgumentCount, message);
 }
 
+// A user-function call with warnings on: the call is kept on `calls_` while it
+// runs, so a stopped run can tell which function it was in.
 Value Interpreter::call_user_watched(const Node& call, UserFunction& callee, std::size_t base) {
     check_argument_count(call, callee, saved_.size() - base);
     calls_.push_back(CallSite{call.name, call.offset});
